@@ -1,3 +1,4 @@
+#include <QUrl>
 #include <QtTest>
 
 #include "core/names.h"
@@ -23,6 +24,9 @@ private slots:
             {u"  \u202E report.pdf \n"_qs, "report.pdf"},
             {u" \u202E "_qs, "download"},  // nothing left
             {"..", "download"},
+            {"...", "download"},
+            {". . ..", "download"},
+            {"...txt", "...txt"},
             {u"Zoë – Résumé ליאור.pdf"_qs, u"Zoë – Résumé ליאור.pdf"_qs},
             {QString(300, 'a') + ".pdf", QString(251, 'a') + ".pdf"},
             {QString(251, 'a') + ".pdf", QString(251, 'a') + ".pdf"},  // exactly 255 bytes
@@ -51,6 +55,31 @@ private slots:
             {"http://a.test/%E2%80%AE", "http://a.test/%E2%80%AE"},
         };
         for (const auto& [address, shown] : cases) QCOMPARE(shownAddress(address), shown);
+    }
+
+    // An engine's address shows its host in ASCII, as sent: a look-alike of another name in
+    // other letters shows as what it is. A page without a title is named the same way.
+    void addressesShowTheirHostAsSent() {
+        const QUrl homograph(u"http://\u0430\u0440\u0440\u04CF\u0435.org/untitled?\u202E"_qs);
+        QCOMPARE(shownAddress(homograph), "http://xn--80ak6aa92e.org/untitled?%E2%80%AE");
+        const QList<QPair<QUrl, QString>> untitled{
+            {homograph, "xn--80ak6aa92e.org/untitled?%E2%80%AE"},
+            {QUrl("http://xn--80ak6aa92e.org/"), "xn--80ak6aa92e.org"},
+            {QUrl("http://user:secret@a.test/"), "a.test"},
+            {QUrl("https://a.test/caf%C3%A9"), "https://a.test/caf%C3%A9"},
+            {QUrl("file:///tmp/page.html"), "page.html"},
+        };
+        for (const auto& [address, name] : untitled) QCOMPARE(untitledName(address), name);
+    }
+
+    // Captions lose the characters that reorder, ring or break a title.
+    void titlesLoseHiddenCharacters() {
+        const Cases cases{
+            {u"Invoice \u202Efdp.exe\x07"_qs, "Invoice fdp.exe"},
+            {"Line\r\nbreak", "Linebreak"},
+            {u"Zo\u00EB \u2013 \u05DC\u05D9"_qs, u"Zo\u00EB \u2013 \u05DC\u05D9"_qs},
+        };
+        for (const auto& [title, shown] : cases) QCOMPARE(shownTitle(title), shown);
     }
 
     // Line breaks and the blanks around them go; inner spaces stay.
